@@ -133,22 +133,46 @@ void TDirectDrawSurface::ClearDamage(TDamageReader reader) {
     d.whole = false;
 }
 
+bool TDirectDrawSurface::ForgetDamage(TDamageReader reader, const std::vector<TRect>& areas) {
+    TDamage& d = damage_[static_cast<size_t>(reader)];
+    if (d.whole) return false;
+    const auto inside = [&areas](const TRect& r) {
+        return std::any_of(areas.begin(), areas.end(), [&r](const TRect& a) {
+            return a.Left <= r.Left && a.Top <= r.Top && r.Right <= a.Right && r.Bottom <= a.Bottom;
+        });
+    };
+    const auto overlaps = [&areas](const TRect& r) {
+        return std::any_of(areas.begin(), areas.end(),
+                           [&r](const TRect& a) { return RectsOverlap(a, r); });
+    };
+    for (const TRect& r : d.rects)
+        if (overlaps(r) && !inside(r)) return false;
+    std::erase_if(d.rects, inside);
+    return true;
+}
+
 void TDirectDrawSurface::Written(const TRect& rect) {
     ++writes_;
+    for (TDamage& d : damage_) Record(d, rect);
+}
+
+void TDirectDrawSurface::AddDamage(TDamageReader reader, const TRect& rect) {
+    Record(damage_[static_cast<size_t>(reader)], rect);
+}
+
+void TDirectDrawSurface::Record(TDamage& d, const TRect& rect) const {
     const TRect r{std::max(rect.Left, 0), std::max(rect.Top, 0), std::min(rect.Right, Width()),
                   std::min(rect.Bottom, Height())};
     if (r.Right <= r.Left || r.Bottom <= r.Top) return;
     const auto inside = [&r](const TRect& o) {
         return o.Left <= r.Left && o.Top <= r.Top && r.Right <= o.Right && r.Bottom <= o.Bottom;
     };
-    for (TDamage& d : damage_) {
-        if (d.whole || std::any_of(d.rects.begin(), d.rects.end(), inside)) continue;
-        if (d.rects.size() == TDamage::kMaxRects) {
-            d.whole = true;
-            d.rects.clear();
-        } else {
-            d.rects.push_back(r);
-        }
+    if (d.whole || std::any_of(d.rects.begin(), d.rects.end(), inside)) return;
+    if (d.rects.size() == TDamage::kMaxRects) {
+        d.whole = true;
+        d.rects.clear();
+    } else {
+        d.rects.push_back(r);
     }
 }
 
@@ -339,14 +363,25 @@ void TDirectDrawSurfaceCanvas::TextExtent(std::string_view text, int32_t& w, int
     if (surface_.Fonts().Extent(Font.Size, text, tw, th)) w = tw, h = th;
 }
 
+namespace {
+SDL_Color TextColor(const TFont& font) {
+    const TColor c = ColorToRGB(font.Color);
+    return SDL_Color{static_cast<Uint8>(c), static_cast<Uint8>(c >> 8), static_cast<Uint8>(c >> 16),
+                     255};
+}
+} // namespace
+
+TRect TDirectDrawSurfaceCanvas::TextBounds(int32_t x, int32_t y, std::string_view text) {
+    if (!surface_.Exists() || text.empty() || !surface_.Fonts().Font(Font.Size)) return TRect{};
+    const SDL_Surface* rendered = surface_.Fonts().Rendered(Font.Size, TextColor(Font), text);
+    return rendered == nullptr ? TRect{} : Bounds(x, y, rendered->w, rendered->h);
+}
+
 void TDirectDrawSurfaceCanvas::TextOut(int32_t x, int32_t y, std::string_view text) {
     if (!Acquire() || text.empty()) return;
     TTF_Font* font = surface_.Fonts().Font(Font.Size);
     if (!font) return;
-    const TColor c = ColorToRGB(Font.Color);
-    const SDL_Color color{static_cast<Uint8>(c), static_cast<Uint8>(c >> 8),
-                          static_cast<Uint8>(c >> 16), 255};
-    SDL_Surface* rendered = surface_.Fonts().Rendered(Font.Size, color, text);
+    SDL_Surface* rendered = surface_.Fonts().Rendered(Font.Size, TextColor(Font), text);
     if (rendered == nullptr) return;
     if (Brush.Style == TBrushStyle::bsSolid)
         surface_.FillRect(Bounds(x, y, rendered->w, rendered->h), ToPixel(ColorToRGB(Brush.Color)));

@@ -85,6 +85,9 @@ public:
     void TextOut(int32_t x, int32_t y, std::string_view text);
     // Width and height of `text` in the current font, (0, 0) without a font.
     void TextExtent(std::string_view text, int32_t& w, int32_t& h);
+    // Where TextOut(x, y, text) would write, unclipped (its rendering, kept for TextOut);
+    // empty when it would write nothing.
+    TRect TextBounds(int32_t x, int32_t y, std::string_view text);
     // Sets one pixel to `color` (any TColor form). Same conditions as TextOut.
     void SetPixel(int32_t x, int32_t y, TColor color);
     // Gives the surface back for copying and presenting (nothing to free in software,
@@ -203,6 +206,14 @@ public:
         return damage_[static_cast<size_t>(reader)];
     }
     void ClearDamage(TDamageReader reader);
+    // Takes out of `reader`'s record the rectangles that lie inside one of `areas`, for a
+    // caller that knows it alone wrote there and the pixels are to stay. Returns false and
+    // takes out nothing when the record is whole or a rectangle in it overlaps an area
+    // without lying inside one.
+    bool ForgetDamage(TDamageReader reader, const std::vector<TRect>& areas);
+    // Records `rect` for `reader` alone, as if written: what that reader keeps there must be
+    // made anew (a panel left on the surface that the background has to repaint under).
+    void AddDamage(TDamageReader reader, const TRect& rect);
     void Written(const TRect& rect);
     // Counts the writes (any rectangle) since the surface was made: equal counts, equal
     // pixels.
@@ -213,6 +224,7 @@ public:
 
 private:
     void WrittenWhole();
+    void Record(TDamage& d, const TRect& rect) const;
 
     struct SdlFree {
         void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }

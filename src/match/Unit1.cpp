@@ -5,7 +5,9 @@
 // Index:
 //   - form data (the constructor)
 //   - lifecycle: FormCreate, FormActivate, startmatch, FormClose, the input source
-//   - the frame: DXTimer1Timer, Drawing, DrawCounters
+//   - the frame: DXTimer1Timer, Drawing
+//   - the counters: CounterLayout, ClaimCounters (left on the surface while unchanged),
+//     DrawCounters
 #include "match/Unit1.h"
 
 #include <algorithm>
@@ -184,19 +186,22 @@ void TForm1::Drawing::Draw() {
     drawable_ = form_.DXDraw1.CanDraw() && form_.DXDraw1.WantsPicture();
     if (!drawable_) return;
     graphics::TDirectDrawSurface& surface = form_.DXDraw1.Surface();
+    const Counters counters = form_.CounterLayout();
+    form_.ClaimCounters(counters);
     // Under a background that paints every pixel the white is never seen: leaving it out
     // spares a pass over the whole surface for every picture.
     if (form_.game.backgrnd == nullptr || !form_.game.backgrnd->CoversTarget(surface))
         surface.Fill(0xFFFFFF);
     form_.DXSpriteEngine1.DrawAll();
-    form_.DrawCounters();
+    if (form_.counterPanel_.MustDraw()) form_.DrawCounters(counters);
+    form_.counterPanel_.Done();
 }
 
 void TForm1::Drawing::Present() {
     if (drawable_) form_.DXDraw1.Flip();
 }
 
-void TForm1::DrawCounters() {
+TForm1::Counters TForm1::CounterLayout() {
     struct Row {
         int32_t picture;
         int32_t iconY;
@@ -207,23 +212,14 @@ void TForm1::DrawCounters() {
     graphics::TDirectDrawSurface& surface = DXDraw1.Surface();
     graphics::TDirectDrawSurfaceCanvas& canvas = surface.Canvas();
     graphics::TPictureCollection& pictures = DXImageList1.Items();
+    canvas.Brush.Style = graphics::TBrushStyle::bsClear;
+    canvas.Font.Color = 255;
     // Size 12, unless the number would pass the surface's right edge in the face the
     // canvas has (the right player's three-digit counters in a wide face): then the
     // largest smaller size at which it is drawn whole.
     const int32_t right = surface.Width();
-    const auto write = [&canvas, right](int32_t x, int32_t y, int64_t value) {
-        const std::string text = std::to_string(value);
-        canvas.Brush.Style = graphics::TBrushStyle::bsClear;
-        canvas.Font.Color = 255;
-        for (canvas.Font.Size = kCounterFontSize; canvas.Font.Size > kCounterFontSizeMin;
-             --canvas.Font.Size) {
-            int32_t w = 0, h = 0;
-            canvas.TextExtent(text, w, h);
-            if (x + w <= right) break;
-        }
-        canvas.TextOut(x, y, text);
-        canvas.Release();
-    };
+    Counters counters;
+    size_t next = 0;
     for (size_t row = 0; row < kRows.size(); ++row) {
         const Row& r = kRows[row];
         const auto value = [row](const tproperties& p) -> int64_t {
@@ -238,10 +234,74 @@ void TForm1::DrawCounters() {
                 return p.machgunrounds;
             }
         };
-        pictures.Items(r.picture).DrawPattern(surface, 4, r.iconY, 0);
-        write(0, r.numberY, value(game.propertiesleft));
-        pictures.Items(r.picture).DrawPattern(surface, 513, r.iconY, 0);
-        write(509, r.numberY, value(game.propertiesright));
+        for (const Side side : {Side::Left, Side::Right}) {
+            Counter& c = counters[next++];
+            const bool left = side == Side::Left;
+            c.icon = &pictures.Items(r.picture);
+            c.iconX = left ? 4 : 513;
+            c.iconY = r.iconY;
+            c.text = std::to_string(value(left ? game.propertiesleft : game.propertiesright));
+            c.textX = left ? 0 : 509;
+            c.textY = r.numberY;
+            for (canvas.Font.Size = kCounterFontSize; canvas.Font.Size > kCounterFontSizeMin;
+                 --canvas.Font.Size) {
+                int32_t w = 0, h = 0;
+                canvas.TextExtent(c.text, w, h);
+                if (c.textX + w <= right) break;
+            }
+            c.size = canvas.Font.Size;
+        }
+    }
+    return counters;
+}
+
+void TForm1::ClaimCounters(const Counters& counters) {
+    graphics::TDirectDrawSurfaceCanvas& canvas = DXDraw1.Surface().Canvas();
+    // Everything the counters' pixels follow from, and where each player's are written.
+    std::string look;
+    const auto add = [&look](int64_t v) {
+        look.append(reinterpret_cast<const char*>(&v), sizeof v);
+    };
+    std::vector<graphics::TRect> areas(2);
+    const auto unite = [](graphics::TRect& into, const graphics::TRect& r) {
+        if (r.Width() <= 0 || r.Height() <= 0) return;
+        if (into.Width() <= 0 || into.Height() <= 0)
+            into = r;
+        else
+            into = {std::min(into.Left, r.Left), std::min(into.Top, r.Top),
+                    std::max(into.Right, r.Right), std::max(into.Bottom, r.Bottom)};
+    };
+    for (size_t i = 0; i < counters.size(); ++i) {
+        const Counter& c = counters[i];
+        const graphics::TDirectDrawSurface* from = c.icon->PatternSurface(0);
+        const graphics::TRect pattern = c.icon->PatternRect(0);
+        for (const int64_t v :
+             {static_cast<int64_t>(reinterpret_cast<uintptr_t>(c.icon)),
+              static_cast<int64_t>(reinterpret_cast<uintptr_t>(from)),
+              static_cast<int64_t>(from != nullptr ? from->WriteCount() : 0),
+              int64_t{c.icon->Initialized()}, int64_t{c.icon->Transparent()}, int64_t{c.iconX},
+              int64_t{c.iconY}, int64_t{c.textX}, int64_t{c.textY}, int64_t{c.size},
+              static_cast<int64_t>(c.text.size())})
+            add(v);
+        look += c.text;
+        canvas.Font.Size = c.size;
+        graphics::TRect& area = areas[i % 2];
+        unite(area, graphics::Bounds(c.iconX, c.iconY, pattern.Width(), pattern.Height()));
+        unite(area, canvas.TextBounds(c.textX, c.textY, c.text));
+    }
+    counterPanel_.Claim(DXSpriteEngine1.Engine(), std::move(look), std::move(areas), game.backgrnd);
+}
+
+void TForm1::DrawCounters(const Counters& counters) {
+    graphics::TDirectDrawSurface& surface = DXDraw1.Surface();
+    graphics::TDirectDrawSurfaceCanvas& canvas = surface.Canvas();
+    canvas.Brush.Style = graphics::TBrushStyle::bsClear;
+    canvas.Font.Color = 255;
+    for (const Counter& c : counters) {
+        c.icon->DrawPattern(surface, c.iconX, c.iconY, 0);
+        canvas.Font.Size = c.size;
+        canvas.TextOut(c.textX, c.textY, c.text);
+        canvas.Release();
     }
 }
 

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
@@ -36,6 +37,7 @@
 #include "sound/FormSoundOwner.h"
 #include "sound/WindowContext.h"
 #include "sprite/DXSprite.h"
+#include "sprite/KeptPanel.h"
 
 namespace vl::match {
 
@@ -156,8 +158,22 @@ private:
         bool drawable_ = false; // the display could draw when this frame's drawing began
     };
 
-    // The four counter rows of both players.
-    void DrawCounters();
+    // One counter: its icon and its number, each at its place.
+    struct Counter {
+        const graphics::TPictureCollectionItem* icon = nullptr;
+        int32_t iconX = 0, iconY = 0;
+        std::string text;
+        int32_t textX = 0, textY = 0, size = 0;
+    };
+    using Counters = std::array<Counter, 8>;
+    // The four counter rows of both players, in the order they are drawn (each row's left
+    // counter, then its right one); sets the canvas's font for them.
+    Counters CounterLayout();
+    // Leaves them on the surface while they are the same and nothing touched them.
+    void ClaimCounters(const Counters& counters);
+    void DrawCounters(const Counters& counters);
+
+    sprite::TKeptPanel counterPanel_;
 
     sound::FormSoundOwner owner_;
     InputOwner inputOwner_;

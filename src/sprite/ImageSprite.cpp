@@ -68,6 +68,13 @@ void TImageSprite::OnDraw() {
     PictureItem->DrawPattern(Engine()->Target, r.Left, r.Top, CurrentFrame());
 }
 
+TRect TImageSprite::PaintArea() const {
+    if (!PictureItem) return TRect{};
+    const TRect r = DrawRect();
+    const TRect pattern = PictureItem->PatternRect(CurrentFrame());
+    return SaturatedBounds(r.Left, r.Top, pattern.Width(), pattern.Height());
+}
+
 bool TImageSprite::HitTest(TSprite& other) {
     if (!PixelCollision) return true;
     auto* image = dynamic_cast<TImageSprite*>(&other);

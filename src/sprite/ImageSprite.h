@@ -31,6 +31,9 @@ public:
     TRect GetBounds() const override;
     // PixelOverlap when `other` is an image sprite and PixelCollision is set; else true.
     bool HitTest(TSprite& other) override;
+    // The current pattern's rectangle at the top-left of DrawRect(); empty when OnDraw
+    // would draw nothing.
+    TRect PaintArea() const override;
 
     // --- pictures ---------------------------------------------------------------------
     // FramePos truncated toward zero, plus FrameStart.

@@ -129,6 +129,10 @@ TRect TSprite::GetBounds() const {
     return SaturatedBounds(TruncToInt32(AbsoluteX()), TruncToInt32(AbsoluteY()), Width, Height);
 }
 
+TRect TSprite::PaintArea() const {
+    return GetBounds();
+}
+
 // --- passes -----------------------------------------------------------------------------
 
 void TSprite::MoveTree(int32_t moveCount) {

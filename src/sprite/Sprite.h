@@ -96,6 +96,10 @@ public:
     virtual TRect GetBounds() const;
     // Fine test after the rectangles overlapped; both sprites must agree. Default: true.
     virtual bool HitTest(TSprite& other);
+    // Where OnDraw may write on the engine's target: every pixel it writes lies inside.
+    // A sprite that overrides OnDraw to write outside GetBounds() must override this too.
+    // Default: GetBounds().
+    virtual TRect PaintArea() const;
 
     // --- passes -----------------------------------------------------------------------
     // OnMove, then the children in creation order, unless MoveEnabled is false.

@@ -37,6 +37,23 @@ void TSpriteEngine::DrawAll() {
     DrawTree();
 }
 
+bool TSpriteEngine::PaintsOver(const std::vector<TRect>& areas, const TSprite* except) const {
+    // The draw pass's own walk: a hidden sprite hides its subtree, and a sprite off the
+    // target is not drawn (its children may be).
+    const auto walk = [&](const auto& self, const TSprite& s) -> bool {
+        if (!s.Visible) return false;
+        if (&s != this && &s != except && RectsOverlap(TargetRect, s.GetBounds())) {
+            const TRect paint = s.PaintArea();
+            if (std::any_of(areas.begin(), areas.end(),
+                            [&paint](const TRect& a) { return RectsOverlap(a, paint); }))
+                return true;
+        }
+        return std::any_of(s.DrawList().begin(), s.DrawList().end(),
+                           [&](const TSprite* c) { return self(self, *c); });
+    };
+    return walk(walk, *this);
+}
+
 void TSpriteEngine::SetTarget(graphics::TDirectDrawSurface* surface) {
     Target = surface;
     if (surface) {

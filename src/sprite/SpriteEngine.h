@@ -23,6 +23,10 @@ public:
     void FreeKilled();
     // DrawnCount := 0, then the draw pass over the whole tree.
     void DrawAll();
+    // Whether the next draw pass, with the sprites where they are, may write inside one of
+    // `areas`: some sprite other than `except` (and the engine) that the pass would draw
+    // has a PaintArea overlapping one.
+    bool PaintsOver(const std::vector<TRect>& areas, const TSprite* except) const;
     // Attaches the surface the sprites draw on. With a surface, TargetRect and the
     // engine's Width/Height follow its size; with nullptr only Target is cleared.
     void SetTarget(graphics::TDirectDrawSurface* surface);

@@ -4,6 +4,7 @@
 // and its tiled and untiled drawing, and the engine component's link to the display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "graphics/DXDraws.h"
 #include "platform/Presenter.h"
 #include "sprite/DXSprite.h"
+#include "sprite/KeptPanel.h"
 
 namespace vl::sprite {
 namespace {
@@ -382,6 +384,7 @@ TEST(BackgroundDrawing, RepaintingWhatWasDrawnOverGivesAWholePaintsPixels) {
         tiles.SetTransparent(false);
         auto& ship = on.Add(21, 9, [](int32_t x, int32_t y) { return (x + y) % 3 ? kRed : 0u; });
         TBackgroundSprite& bg = Create<TBackgroundSprite>(on.sprites.Engine());
+        bg.SetZ(-2); // under the sprites
         bg.PictureItem = &tiles;
         bg.Tiled = true;
         bg.ResizeMap(3, 2);
@@ -420,6 +423,77 @@ TEST(BackgroundDrawing, RepaintingWhatWasDrawnOverGivesAWholePaintsPixels) {
             EXPECT_LT(area, 536 * 348 / 20) << step;
         }
     }
+}
+
+// A panel drawn after the sprites is left on the target while it shows the same and
+// nothing came near it; the picture must be that of drawing everything anew, whatever
+// jumps onto it, leaves it, or scrolls under it. Its text is blended, so a panel drawn
+// twice over itself would show.
+TEST(KeptPanel, APanelLeftOnTheTargetGivesThePixelsOfOneDrawnAnew) {
+    Field f, whole;
+    struct Scene {
+        TBackgroundSprite* bg;
+        TImageSprite* ship;
+        const TPictureCollectionItem* icon;
+    };
+    const auto build = [](Field& on) {
+        auto& tiles = const_cast<TPictureCollectionItem&>(on.Add(
+            32, 16, [](int32_t x, int32_t y) { return uint32_t(x * 7 + y * 1300 + 1); }, 16, 16));
+        tiles.SetTransparent(false);
+        auto& ship = on.Add(21, 9, [](int32_t x, int32_t y) { return (x + y) % 3 ? kRed : 0u; });
+        auto& icon = on.Add(8, 8, [](int32_t x, int32_t y) { return (x ^ y) & 1 ? kGreen : 0u; });
+        TBackgroundSprite& bg = Create<TBackgroundSprite>(on.sprites.Engine());
+        bg.SetZ(-2); // under the sprites
+        bg.PictureItem = &tiles;
+        bg.Tiled = true;
+        bg.ResizeMap(2, 2);
+        bg.SetCell(1, 1, 1);
+        return Scene{&bg, &on.Image(ship, 300, 104), &icon};
+    };
+    Scene a = build(f), b = build(whole);
+    const auto drawPanel = [](Field& on, const Scene& s, const std::string& text) {
+        graphics::TDirectDrawSurface& surface = on.draw.Surface();
+        s.icon->DrawPattern(surface, 60, 100, 0);
+        graphics::TDirectDrawSurfaceCanvas& canvas = surface.Canvas();
+        canvas.Brush.Style = graphics::TBrushStyle::bsClear;
+        canvas.Font.Color = 255;
+        canvas.Font.Size = 12;
+        canvas.TextOut(70, 98, text);
+    };
+    graphics::TDirectDrawSurface& target = f.draw.Surface();
+    TKeptPanel panel;
+    int left = 0;
+    for (int step = 0; step < 30; ++step) {
+        const std::string text = step < 20 ? "100" : "95";
+        for (Scene* s : {&a, &b}) {
+            // Far off; at 8 it jumps onto the text, crosses it, and at 11 jumps away.
+            s->ship->X = step >= 8 && step <= 10 ? 75 - 10 * (step - 8) : 300;
+            if (step == 24) s->bg->X = -5; // the field scrolls
+        }
+        target.ClearDamage(graphics::TDamageReader::Present); // as the window takes it
+        target.Canvas().Font.Size = 12;
+        const TRect text_area = target.Canvas().TextBounds(70, 98, text);
+        ASSERT_GT(text_area.Width(), 0) << "no font";
+        const TRect area{60, std::min(100, text_area.Top), std::max(68, text_area.Right),
+                         std::max(108, text_area.Bottom)};
+        panel.Claim(f.sprites.Engine(), text, {area}, a.bg);
+        f.sprites.DrawAll();
+        if (panel.MustDraw())
+            drawPanel(f, a, text);
+        else
+            ++left;
+        panel.Done();
+        whole.draw.Surface().Fill(kFill);
+        whole.sprites.DrawAll();
+        drawPanel(whole, b, text);
+        for (int32_t y = 0; y < 348; ++y)
+            for (int32_t x = 0; x < 536; ++x)
+                ASSERT_EQ(f.At(x, y), whole.At(x, y))
+                    << "step " << step << " at " << x << ", " << y;
+    }
+    // Drawn at 0, when the ship came (8-10) and the picture after it left (11), when the
+    // text changed (20) and when the field scrolled (24); left the 23 other times.
+    EXPECT_EQ(left, 23);
 }
 
 TEST(BackgroundCollision, OnlySolidCellsAreHit) {
