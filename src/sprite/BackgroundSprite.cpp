@@ -3,7 +3,9 @@
 #include "sprite/BackgroundSprite.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "base/Check.h"
 #include "sprite/SpriteEngine.h"
 
 namespace vl::sprite {
@@ -28,6 +30,7 @@ void TBackgroundSprite::ResizeMap(int32_t columns, int32_t rows) {
     const size_t cells = static_cast<size_t>(int64_t{columns} * rows);
     cellMap_.assign(cells, 0);
     solidMap_.assign(cells, 1);
+    patternsKnown_ = false;
 }
 
 int64_t TBackgroundSprite::CellIndex(int32_t column, int32_t row) const {
@@ -47,7 +50,20 @@ bool TBackgroundSprite::SolidAt(int32_t column, int32_t row) const {
 
 void TBackgroundSprite::SetCell(int32_t column, int32_t row, int32_t pattern) {
     const int64_t i = CellIndex(column, row);
-    if (i >= 0) cellMap_[static_cast<size_t>(i)] = pattern;
+    if (i < 0) return;
+    cellMap_[static_cast<size_t>(i)] = pattern;
+    patternsKnown_ = false;
+}
+
+const std::vector<int32_t>& TBackgroundSprite::PatternsShown() const {
+    if (!patternsKnown_) {
+        patternsShown_ = cellMap_;
+        std::sort(patternsShown_.begin(), patternsShown_.end());
+        patternsShown_.erase(std::unique(patternsShown_.begin(), patternsShown_.end()),
+                             patternsShown_.end());
+        patternsKnown_ = true;
+    }
+    return patternsShown_;
 }
 
 void TBackgroundSprite::SetSolid(int32_t column, int32_t row, bool solid) {
@@ -114,13 +130,25 @@ void TBackgroundSprite::OnDraw() {
     const uint64_t key = covers ? PaintKey(target) : 0;
     const graphics::TDamage& drawnOver = target.Damage(graphics::TDamageReader::Background);
     if (covers && target.BackgroundKey == key && !drawnOver.whole) {
+        // Covering, every cell is laid out: cells_ is the grid of rows -1 .. nr and columns
+        // -1 .. nc, and only the cells under each rectangle are visited.
+        const int64_t columns = nc + 2;
+        VL_CHECK(std::ssize(cells_) == columns * (nr + 2), "a covering tiling lays out every cell");
+        const auto span = [](int64_t from, int64_t to, int64_t offset, int64_t size, int64_t last) {
+            const auto floorDiv = [](int64_t a, int64_t b) { return (a - FloorMod(a, b)) / b; };
+            return std::pair{std::max<int64_t>(floorDiv(from - offset, size), -1),
+                             std::min<int64_t>(floorDiv(to - 1 - offset, size), last)};
+        };
         repaint_ = drawnOver.rects; // the log grows as we draw
         for (const TRect& clip : repaint_) {
             target.Written(clip); // one record for the pieces that follow
-            for (const Cell& c : cells_)
-                if (graphics::RectsOverlap(clip,
-                                           graphics::Bounds(c.x, c.y, cell.Width(), cell.Height())))
+            const auto [top, bottom] = span(clip.Top, clip.Bottom, oy, ch, nr);
+            const auto [left, right] = span(clip.Left, clip.Right, ox, cw, nc);
+            for (int64_t i = top; i <= bottom; ++i)
+                for (int64_t j = left; j <= right; ++j) {
+                    const Cell& c = cells_[static_cast<size_t>((i + 1) * columns + j + 1)];
                     PictureItem->DrawPattern(target, c.x, c.y, c.pattern, clip);
+                }
         }
     } else {
         for (const Cell& c : cells_) PictureItem->DrawPattern(target, c.x, c.y, c.pattern);
@@ -172,13 +200,8 @@ bool TBackgroundSprite::CoversTarget(const graphics::TDirectDrawSurface& target)
                pr.Height() == cell.Height() && pr.Left >= 0 && pr.Top >= 0 &&
                pr.Right <= from->Width() && pr.Bottom <= from->Height();
     };
-    int32_t checked = -1; // maps are mostly one pattern: test each run of it once
-    for (const int32_t p : cellMap_) {
-        if (p == checked) continue;
-        if (!whole(p)) return false;
-        checked = p;
-    }
-    return true;
+    const std::vector<int32_t>& shown = PatternsShown();
+    return std::all_of(shown.begin(), shown.end(), whole);
 }
 
 bool TBackgroundSprite::HitTest(TSprite& other) {

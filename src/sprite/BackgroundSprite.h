@@ -68,12 +68,16 @@ private:
     int64_t CellIndex(int32_t column, int32_t row) const;
     // A tiled paint's identity on `target` (cells_ laid out): equal keys, equal pixels.
     uint64_t PaintKey(const graphics::TDirectDrawSurface& target) const;
+    // The patterns the map shows, each once (counted again after the map changed).
+    const std::vector<int32_t>& PatternsShown() const;
 
     struct Cell {
         int32_t x, y, pattern;
     };
     std::vector<Cell> cells_;    // a tiled paint's cells, kept between paints
     std::vector<TRect> repaint_; // the rectangles a paint repaints
+    mutable std::vector<int32_t> patternsShown_;
+    mutable bool patternsKnown_ = false;
 
     std::vector<uint8_t> solidMap_;
     std::vector<int32_t> cellMap_;
