@@ -183,15 +183,16 @@ void MixerCore::RemoveDevice(uint32_t device) {
     {
         std::lock_guard lock(mutex_);
         devices_.erase(device);
-        for (auto it = voices_.begin(); it != voices_.end();) {
-            if (it->second.device == device) {
-                if (it->second.playing) CutOff(it->second);
-                freed.push_back(std::move(it->second.data));
-                Forget(it->first);
-                it = voices_.erase(it);
-            } else {
-                ++it;
-            }
+        std::vector<uint32_t> gone; // in id order, so the tails start in a fixed order
+        for (const auto& [id, v] : voices_)
+            if (v.device == device) gone.push_back(id);
+        std::sort(gone.begin(), gone.end());
+        for (const uint32_t id : gone) {
+            const auto it = voices_.find(id);
+            if (it->second.playing) CutOff(it->second);
+            freed.push_back(std::move(it->second.data));
+            Forget(id);
+            voices_.erase(it);
         }
     }
 }

@@ -36,6 +36,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -163,10 +164,12 @@ private:
     uint32_t outputRate_;
     uint32_t nextId_ = 1;
     std::map<uint32_t, Device> devices_;
-    std::map<uint32_t, Voice> voices_; // ordered, so the mix order is deterministic
+    // Looked up on every call of the game's frame (a hash, not a tree: a bank holds hundreds
+    // of buffers). Nodes never move. The mix order is sounding_'s, by id.
+    std::unordered_map<uint32_t, Voice> voices_;
     // The voices Render visits, by id (the mix order): every playing voice, and voices that
     // stopped since the last Render, which drops them. A bank holds hundreds of buffers of
-    // which a handful sound; Render walks only these. Map nodes never move, so the
+    // which a handful sound; Render walks only these. Voices never move, so the
     // pointers hold until the voice is erased (Forget).
     std::vector<std::pair<uint32_t, Voice*>> sounding_;
     const MixLoops* loops_;
