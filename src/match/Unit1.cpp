@@ -16,6 +16,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
 #include "base/Check.h"
 #include "input/KeyMap.h"
@@ -216,8 +217,9 @@ TForm1::Counters TForm1::CounterLayout() {
     canvas.Font.Color = 255;
     // Size 12, unless the number would pass the surface's right edge in the face the
     // canvas has (the right player's three-digit counters in a wide face): then the
-    // largest smaller size at which it is drawn whole.
+    // largest smaller size at which it is drawn whole. A number shown last time keeps its.
     const int32_t right = surface.Width();
+    const bool sameWidth = std::exchange(counterWidth_, right) == right;
     Counters counters;
     size_t next = 0;
     for (size_t row = 0; row < kRows.size(); ++row) {
@@ -235,14 +237,23 @@ TForm1::Counters TForm1::CounterLayout() {
             }
         };
         for (const Side side : {Side::Left, Side::Right}) {
+            const Counter& last = counters_[next];
             Counter& c = counters[next++];
             const bool left = side == Side::Left;
             c.icon = &pictures.Items(r.picture);
+            const graphics::TDirectDrawSurface* from = c.icon->PatternSurface(0);
+            c.iconWrites = from != nullptr ? from->WriteCount() : 0;
+            c.iconShown = c.icon->Initialized();
+            c.iconKeyed = c.icon->Transparent();
             c.iconX = left ? 4 : 513;
             c.iconY = r.iconY;
             c.text = std::to_string(value(left ? game.propertiesleft : game.propertiesright));
             c.textX = left ? 0 : 509;
             c.textY = r.numberY;
+            if (sameWidth && c.text == last.text && c.textX == last.textX) {
+                c.size = last.size;
+                continue;
+            }
             for (canvas.Font.Size = kCounterFontSize; canvas.Font.Size > kCounterFontSizeMin;
                  --canvas.Font.Size) {
                 int32_t w = 0, h = 0;
@@ -256,40 +267,30 @@ TForm1::Counters TForm1::CounterLayout() {
 }
 
 void TForm1::ClaimCounters(const Counters& counters) {
-    graphics::TDirectDrawSurfaceCanvas& canvas = DXDraw1.Surface().Canvas();
-    // Everything the counters' pixels follow from, and where each player's are written.
-    std::string look;
-    const auto add = [&look](int64_t v) {
-        look.append(reinterpret_cast<const char*>(&v), sizeof v);
-    };
-    std::vector<graphics::TRect> areas(2);
-    const auto unite = [](graphics::TRect& into, const graphics::TRect& r) {
-        if (r.Width() <= 0 || r.Height() <= 0) return;
-        if (into.Width() <= 0 || into.Height() <= 0)
-            into = r;
-        else
-            into = {std::min(into.Left, r.Left), std::min(into.Top, r.Top),
-                    std::max(into.Right, r.Right), std::max(into.Bottom, r.Bottom)};
-    };
-    for (size_t i = 0; i < counters.size(); ++i) {
-        const Counter& c = counters[i];
-        const graphics::TDirectDrawSurface* from = c.icon->PatternSurface(0);
-        const graphics::TRect pattern = c.icon->PatternRect(0);
-        for (const int64_t v :
-             {static_cast<int64_t>(reinterpret_cast<uintptr_t>(c.icon)),
-              static_cast<int64_t>(reinterpret_cast<uintptr_t>(from)),
-              static_cast<int64_t>(from != nullptr ? from->WriteCount() : 0),
-              int64_t{c.icon->Initialized()}, int64_t{c.icon->Transparent()}, int64_t{c.iconX},
-              int64_t{c.iconY}, int64_t{c.textX}, int64_t{c.textY}, int64_t{c.size},
-              static_cast<int64_t>(c.text.size())})
-            add(v);
-        look += c.text;
-        canvas.Font.Size = c.size;
-        graphics::TRect& area = areas[i % 2];
-        unite(area, graphics::Bounds(c.iconX, c.iconY, pattern.Width(), pattern.Height()));
-        unite(area, canvas.TextBounds(c.textX, c.textY, c.text));
+    const bool same = counters == counters_;
+    if (!same) {
+        // Where each player's counters are written: their icons and numbers together.
+        graphics::TDirectDrawSurfaceCanvas& canvas = DXDraw1.Surface().Canvas();
+        counterAreas_.assign(2, graphics::TRect{});
+        const auto unite = [](graphics::TRect& into, const graphics::TRect& r) {
+            if (r.Width() <= 0 || r.Height() <= 0) return;
+            if (into.Width() <= 0 || into.Height() <= 0)
+                into = r;
+            else
+                into = {std::min(into.Left, r.Left), std::min(into.Top, r.Top),
+                        std::max(into.Right, r.Right), std::max(into.Bottom, r.Bottom)};
+        };
+        for (size_t i = 0; i < counters.size(); ++i) {
+            const Counter& c = counters[i];
+            const graphics::TRect pattern = c.icon->PatternRect(0);
+            canvas.Font.Size = c.size;
+            graphics::TRect& area = counterAreas_[i % 2];
+            unite(area, graphics::Bounds(c.iconX, c.iconY, pattern.Width(), pattern.Height()));
+            unite(area, canvas.TextBounds(c.textX, c.textY, c.text));
+        }
+        counters_ = counters;
     }
-    counterPanel_.Claim(DXSpriteEngine1.Engine(), std::move(look), std::move(areas), game.backgrnd);
+    counterPanel_.Claim(DXSpriteEngine1.Engine(), same, counterAreas_, game.backgrnd);
 }
 
 void TForm1::DrawCounters(const Counters& counters) {

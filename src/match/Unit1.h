@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "graphics/DXDraws.h"
 #include "input/Bindings.h"
@@ -159,20 +160,29 @@ private:
     };
 
     // One counter: its icon and its number, each at its place.
+    // Everything its pixels follow from.
     struct Counter {
         const graphics::TPictureCollectionItem* icon = nullptr;
+        uint64_t iconWrites = 0; // its pattern surface's count of writes
+        bool iconShown = false;  // initialised, so that it draws
+        bool iconKeyed = false;
         int32_t iconX = 0, iconY = 0;
         std::string text;
         int32_t textX = 0, textY = 0, size = 0;
+        friend bool operator==(const Counter&, const Counter&) = default;
     };
     using Counters = std::array<Counter, 8>;
     // The four counter rows of both players, in the order they are drawn (each row's left
-    // counter, then its right one); sets the canvas's font for them.
+    // counter, then its right one).
     Counters CounterLayout();
-    // Leaves them on the surface while they are the same and nothing touched them.
+    // Leaves them on the surface while they are the same and nothing touched them; then
+    // counters_ := `counters`.
     void ClaimCounters(const Counters& counters);
     void DrawCounters(const Counters& counters);
 
+    Counters counters_;                         // the last picture's
+    int32_t counterWidth_ = 0;                  // the surface's width they were laid out for
+    std::vector<graphics::TRect> counterAreas_; // where each player's are written
     sprite::TKeptPanel counterPanel_;
 
     sound::FormSoundOwner owner_;

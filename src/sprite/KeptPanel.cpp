@@ -3,7 +3,6 @@
 #include "sprite/KeptPanel.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace vl::sprite {
 
@@ -18,14 +17,13 @@ bool OverlapsAny(const std::vector<TRect>& rects, const std::vector<TRect>& area
 
 } // namespace
 
-void TKeptPanel::Claim(TSpriteEngine& engine, std::string look, std::vector<TRect> areas,
+void TKeptPanel::Claim(TSpriteEngine& engine, bool sameLook, const std::vector<TRect>& areas,
                        const TSprite* background) {
     target_ = engine.Target;
-    look_ = std::move(look);
-    areas_ = std::move(areas);
+    areas_ = areas; // no allocation once it has room
     claimed_ = false;
     if (target_ == nullptr) return;
-    if (target_ == leftOn_ && look_ == leftLook_ && areas_ == leftAreas_ &&
+    if (target_ == leftOn_ && sameLook && areas_ == leftAreas_ &&
         target_->WriteCount() == writesAfter_ && clean_ && !engine.PaintsOver(areas_, background))
         // What the background would repaint inside the areas is the panel's own drawing.
         claimed_ = target_->ForgetDamage(graphics::TDamageReader::Background, areas_);
@@ -49,7 +47,6 @@ bool TKeptPanel::MustDraw() {
 
 void TKeptPanel::Done() {
     leftOn_ = target_;
-    leftLook_ = look_;
     leftAreas_ = areas_;
     writesAfter_ = target_ != nullptr ? target_->WriteCount() : 0;
     target_ = nullptr;

@@ -6,7 +6,7 @@
 // changes a few times a minute costs nothing in between.
 //
 // For each picture, in this order:
-//     panel.Claim(engine, look, areas, background);  // before engine.DrawAll()
+//     panel.Claim(engine, sameLook, areas, background);  // before engine.DrawAll()
 //     engine.DrawAll();
 //     if (panel.MustDraw()) { ...draw it, writing only inside `areas`... }
 //     panel.Done();
@@ -24,7 +24,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "graphics/DirectDrawSurface.h"
@@ -34,10 +33,11 @@ namespace vl::sprite {
 
 class TKeptPanel {
 public:
-    // Before the draw pass. `look` holds everything the panel's pixels follow from (its
-    // texts, sizes, places, pictures); `areas` bound every write it will make; `background`
-    // is the engine's background that repaints only what was drawn over it (null: none).
-    void Claim(TSpriteEngine& engine, std::string look, std::vector<TRect> areas,
+    // Before the draw pass. `sameLook`: everything the panel's pixels follow from (its
+    // texts, sizes, places, pictures) is as at the last Claim; `areas` bound every write it
+    // will make; `background` is the engine's background that repaints only what was drawn
+    // over it (null: none).
+    void Claim(TSpriteEngine& engine, bool sameLook, const std::vector<TRect>& areas,
                const TSprite* background);
     // After the draw pass: false when the panel's last pixels are still on the target as
     // they must be; true when it has to be drawn now.
@@ -47,14 +47,12 @@ public:
 
 private:
     graphics::TDirectDrawSurface* target_ = nullptr; // this picture's
-    std::string look_;
     std::vector<TRect> areas_;
     bool claimed_ = false;
     bool clean_ = false; // (d), taken before the panel was drawn or left
 
     // What was left on the target at the last Done.
     graphics::TDirectDrawSurface* leftOn_ = nullptr;
-    std::string leftLook_;
     std::vector<TRect> leftAreas_;
     uint64_t writesAfter_ = 0;
 };

@@ -476,7 +476,7 @@ TEST(KeptPanel, APanelLeftOnTheTargetGivesThePixelsOfOneDrawnAnew) {
         ASSERT_GT(text_area.Width(), 0) << "no font";
         const TRect area{60, std::min(100, text_area.Top), std::max(68, text_area.Right),
                          std::max(108, text_area.Bottom)};
-        panel.Claim(f.sprites.Engine(), text, {area}, a.bg);
+        panel.Claim(f.sprites.Engine(), step != 20, {area}, a.bg);
         f.sprites.DrawAll();
         if (panel.MustDraw())
             drawPanel(f, a, text);
