@@ -368,6 +368,26 @@ TEST(BackgroundDrawing, ATargetIsCoveredOnlyByAWholeOpaqueTiling) {
     EXPECT_FALSE(bg.CoversTarget(target));
 }
 
+// A covering tiling of columns x rows cells (two opaque 16 x 16 patterns, every cell the
+// first) under the sprites, and a keyed 21 x 9 craft picture.
+struct TiledField {
+    TBackgroundSprite* bg;
+    TPictureCollectionItem* tiles;
+    const TPictureCollectionItem* ship;
+};
+TiledField AddTiledField(Field& on, int32_t columns, int32_t rows) {
+    auto& tiles = const_cast<TPictureCollectionItem&>(on.Add(
+        32, 16, [](int32_t x, int32_t y) { return uint32_t(x * 7 + y * 1300 + 1); }, 16, 16));
+    tiles.SetTransparent(false);
+    const auto& ship = on.Add(21, 9, [](int32_t x, int32_t y) { return (x + y) % 3 ? kRed : 0u; });
+    TBackgroundSprite& bg = Create<TBackgroundSprite>(on.sprites.Engine());
+    bg.SetZ(-2);
+    bg.PictureItem = &tiles;
+    bg.Tiled = true;
+    bg.ResizeMap(columns, rows);
+    return TiledField{&bg, &tiles, &ship};
+}
+
 // A covering background repaints only what was drawn over it; the pixels must be those of
 // a whole paint whatever moved, scrolled, changed its cells or its picture in between.
 TEST(BackgroundDrawing, RepaintingWhatWasDrawnOverGivesAWholePaintsPixels) {
@@ -379,18 +399,10 @@ TEST(BackgroundDrawing, RepaintingWhatWasDrawnOverGivesAWholePaintsPixels) {
         TPictureCollectionItem* tiles;
     };
     const auto build = [](Field& on) {
-        auto& tiles = const_cast<TPictureCollectionItem&>(on.Add(
-            32, 16, [](int32_t x, int32_t y) { return uint32_t(x * 7 + y * 1300 + 1); }, 16, 16));
-        tiles.SetTransparent(false);
-        auto& ship = on.Add(21, 9, [](int32_t x, int32_t y) { return (x + y) % 3 ? kRed : 0u; });
-        TBackgroundSprite& bg = Create<TBackgroundSprite>(on.sprites.Engine());
-        bg.SetZ(-2); // under the sprites
-        bg.PictureItem = &tiles;
-        bg.Tiled = true;
-        bg.ResizeMap(3, 2);
-        bg.SetCell(1, 0, 1);
-        bg.SetCell(2, 1, 1);
-        return Scene{&bg, &on.Image(ship, 40, 50), &on.Image(ship, 300, 200), &tiles};
+        const TiledField t = AddTiledField(on, 3, 2);
+        t.bg->SetCell(1, 0, 1);
+        t.bg->SetCell(2, 1, 1);
+        return Scene{t.bg, &on.Image(*t.ship, 40, 50), &on.Image(*t.ship, 300, 200), t.tiles};
     };
     Scene a = build(f), b = build(whole);
     graphics::TDirectDrawSurface& target = f.draw.Surface();
@@ -437,18 +449,10 @@ TEST(KeptPanel, APanelLeftOnTheTargetGivesThePixelsOfOneDrawnAnew) {
         const TPictureCollectionItem* icon;
     };
     const auto build = [](Field& on) {
-        auto& tiles = const_cast<TPictureCollectionItem&>(on.Add(
-            32, 16, [](int32_t x, int32_t y) { return uint32_t(x * 7 + y * 1300 + 1); }, 16, 16));
-        tiles.SetTransparent(false);
-        auto& ship = on.Add(21, 9, [](int32_t x, int32_t y) { return (x + y) % 3 ? kRed : 0u; });
+        const TiledField t = AddTiledField(on, 2, 2);
         auto& icon = on.Add(8, 8, [](int32_t x, int32_t y) { return (x ^ y) & 1 ? kGreen : 0u; });
-        TBackgroundSprite& bg = Create<TBackgroundSprite>(on.sprites.Engine());
-        bg.SetZ(-2); // under the sprites
-        bg.PictureItem = &tiles;
-        bg.Tiled = true;
-        bg.ResizeMap(2, 2);
-        bg.SetCell(1, 1, 1);
-        return Scene{&bg, &on.Image(ship, 300, 104), &icon};
+        t.bg->SetCell(1, 1, 1);
+        return Scene{t.bg, &on.Image(*t.ship, 300, 104), &icon};
     };
     Scene a = build(f), b = build(whole);
     const auto drawPanel = [](Field& on, const Scene& s, const std::string& text) {
